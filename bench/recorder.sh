@@ -5,13 +5,14 @@
 #   plays a tone heard from S + 0.5 s on. The recording starts at S + delay with 0.5 s - delay of
 #   silence, so the delay is 0.5 s less the silence at the file's start.
 # - CPU and memory: the recorder alone records MP3 and WMA for 8 s, RUNS times each; CPU is taken from
-#   the 2nd to the 7th second, peak memory (VmHWM) at the 7th.
+#   the 2nd to the 7th second, peak memory (VmHWM) at the 7th. The same for a 128 kb/s MP3 stream of a
+#   private Icecast server on 127.0.0.1, copied into MP3 and converted into WAV.
 set -euo pipefail
 build_dir=$(realpath "${1:-build}")
 runs=${2:-5}
 # shellcheck source=common.sh source-path=SCRIPTDIR
 source "$(dirname "$0")/common.sh"
-install_missing pulseaudio pulseaudio-utils sox
+install_missing pulseaudio pulseaudio-utils sox icecast2 ffmpeg
 
 start_pulse
 export QT_QPA_PLATFORM=offscreen
@@ -44,10 +45,34 @@ echo "first sample after the task's second: $(spread < "$work/delays") ms over $
 
 # CPU and peak memory of the recorder alone.
 ticks=$(getconf CLK_TCK)
-for extension in mp3 wma; do
+# A stream server that drops to nobody when started as root, and ffmpeg as its source client.
+mkdir -m 777 "$work/icecast" && chmod 755 "$work"
+cat > "$work/icecast/icecast.xml" <<XML
+<icecast><limits><burst-on-connect>0</burst-on-connect></limits>
+<authentication><source-password>bench</source-password><admin-password>bench</admin-password></authentication>
+<listen-socket><port>18731</port><bind-address>127.0.0.1</bind-address></listen-socket>
+<paths><logdir>$work/icecast</logdir><webroot>/usr/share/icecast2/web</webroot><adminroot>/usr/share/icecast2/admin</adminroot></paths></icecast>
+XML
+if [ "$(id -u)" -eq 0 ]; then
+  setpriv --reuid=nobody --regid=nogroup --clear-groups icecast2 -c "$work/icecast/icecast.xml" > /dev/null 2>&1 &
+else
+  icecast2 -c "$work/icecast/icecast.xml" > /dev/null 2>&1 &
+fi
+started+=($!)
+sleep 1
+ffmpeg -v error -re -f lavfi -i sine=frequency=440:sample_rate=44100 -ac 2 -c:a libmp3lame -b:a 128k \
+  -content_type audio/mpeg -f mp3 icecast://source:bench@127.0.0.1:18731/bench.mp3 &
+started+=($!)
+sleep 2
+stream=/s\&http://127.0.0.1:18731/bench.mp3
+
+for load in mp3 wma stream.mp3 stream.wav; do
+  extension=${load#stream.}
+  source=()
+  [ "$load" = "$extension" ] || source=("$stream")
   : > "$work/cpu" && : > "$work/memory"
   for run in $(seq 1 "$runs"); do
-    "$build_dir/recorder/quillsnd.exe" "/t&8&/o&$work/load-$run.$extension" 2>/dev/null &
+    "$build_dir/recorder/quillsnd.exe" "/t&8&/o&$work/load-$run.$extension" "${source[@]}" 2>/dev/null &
     pid=$!
     sleep 2
     before=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
@@ -57,5 +82,5 @@ for extension in mp3 wma; do
     awk -v b="$before" -v a="$after" -v t="$ticks" 'BEGIN { printf "%.2f\n", 100 * (a - b) / t / 5 }' >> "$work/cpu"
     wait "$pid"
   done
-  echo "$extension: CPU while recording $(spread < "$work/cpu") % of one core; peak memory $(spread < "$work/memory") MiB ($runs runs)"
+  echo "$load: CPU while recording $(spread < "$work/cpu") % of one core; peak memory $(spread < "$work/memory") MiB ($runs runs)"
 done
