@@ -63,7 +63,7 @@ bool PrivateIcecast::play(const QString &mount, const QStringList &encoding)
 {
     auto &source = m_sources[mount];
     source = std::make_unique<QProcess>();
-    source->start("ffmpeg", QStringList{"-v", "error", "-re", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100", "-ac", "2"}
+    source->start("ffmpeg", QStringList{"-v", "error", "-re", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100", "-af", "volume=4", "-ac", "2"}
                                 + encoding + QStringList{"-ice_name", "Quill Test Radio", QStringLiteral("icecast://source:quill@127.0.0.1:%1/%2").arg(m_port).arg(mount)});
     return QTest::qWaitFor([&] { return answers(mount); }, 10000);
 }
