@@ -29,15 +29,15 @@ bool PrivateIcecast::start()
     QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                             | QFileDevice::ReadOther | QFileDevice::ExeOther);
     const QString log = m_dir.filePath("log");
-    if (!QDir().mkpath(log) || !QFile::setPermissions(log, QFileDevice::Permissions(0x7777)))
+    if (!QDir().mkpath(log) || !QFile::setPermissions(log, QFileDevice::Permissions(0x7777)) || !QDir().mkpath(m_webroot))
         return false;
     QFile config(m_dir.filePath("icecast.xml"));
     const QString text = QStringLiteral(
         "<icecast><limits><sources>8</sources><burst-on-connect>0</burst-on-connect><burst-size>0</burst-size></limits>"
         "<authentication><source-password>quill</source-password><admin-password>quill</admin-password></authentication>"
         "<hostname>127.0.0.1</hostname><listen-socket><port>%1</port><bind-address>127.0.0.1</bind-address></listen-socket>"
-        "<paths><logdir>%2</logdir><webroot>/usr/share/icecast2/web</webroot><adminroot>/usr/share/icecast2/admin</adminroot></paths>"
-        "<logging><errorlog>-</errorlog><loglevel>1</loglevel></logging></icecast>").arg(m_port).arg(log);
+        "<paths><logdir>%2</logdir><webroot>%3</webroot><adminroot>/usr/share/icecast2/admin</adminroot></paths>"
+        "<logging><errorlog>-</errorlog><loglevel>1</loglevel></logging></icecast>").arg(m_port).arg(log, m_webroot);
     if (!config.open(QIODevice::WriteOnly) || config.write(text.toUtf8()) < 0)
         return false;
     config.close();
@@ -61,11 +61,25 @@ QString PrivateIcecast::address(const QString &mount) const
 
 bool PrivateIcecast::play(const QString &mount, const QStringList &encoding)
 {
-    auto &source = m_sources[mount];
-    source = std::make_unique<QProcess>();
-    source->start("ffmpeg", QStringList{"-v", "error", "-re", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100", "-af", "volume=4", "-ac", "2"}
-                                + encoding + QStringList{"-ice_name", "Quill Test Radio", QStringLiteral("icecast://source:quill@127.0.0.1:%1/%2").arg(m_port).arg(mount)});
+    playTone(mount, encoding + QStringList{"-ice_name", "Quill Test Radio", QStringLiteral("icecast://source:quill@127.0.0.1:%1/%2").arg(m_port).arg(mount)});
     return QTest::qWaitFor([&] { return answers(mount); }, 10000);
+}
+
+bool PrivateIcecast::playHls(const QString &playlist)
+{
+    const QString path = m_webroot + "/" + playlist;
+    playTone(playlist, {"-c:a", "aac", "-f", "hls", "-hls_time", "1", "-hls_list_size", "4", "-hls_flags", "delete_segments", path});
+    return QTest::qWaitFor([&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) && file.readAll().count(".ts") >= 2;
+    }, 10000);
+}
+
+void PrivateIcecast::playTone(const QString &name, const QStringList &output)
+{
+    auto &source = m_sources[name];
+    source = std::make_unique<QProcess>();
+    source->start("ffmpeg", QStringList{"-v", "error", "-re", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100", "-af", "volume=4", "-ac", "2"} + output);
 }
 
 bool PrivateIcecast::stop(const QString &mount)
