@@ -141,3 +141,30 @@ start_pulse() {
   for _ in $(seq 1 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
   pactl set-default-source testsink.monitor
 }
+
+# start_stream PORT MOUNT [STATION]: a private Icecast server on 127.0.0.1:PORT (it drops to nobody
+# when started as root) and ffmpeg as its source client, playing a 440 Hz tone as a 128 kb/s MP3 on
+# MOUNT under the station name STATION.
+start_stream() {
+  local port=$1 mount=$2 station=${3:-QuillScheduler test}
+  mkdir -m 777 "$work/icecast" && chmod 755 "$work"
+  cat > "$work/icecast/icecast.xml" <<XML
+<icecast><limits><burst-on-connect>0</burst-on-connect></limits>
+<authentication><source-password>quill</source-password><admin-password>quill</admin-password></authentication>
+<listen-socket><port>$port</port><bind-address>127.0.0.1</bind-address></listen-socket>
+<paths><logdir>$work/icecast</logdir><webroot>/usr/share/icecast2/web</webroot><adminroot>/usr/share/icecast2/admin</adminroot></paths></icecast>
+XML
+  if [ "$(id -u)" -eq 0 ]; then
+    setpriv --reuid=nobody --regid=nogroup --clear-groups icecast2 -c "$work/icecast/icecast.xml" > /dev/null 2>&1 &
+  else
+    icecast2 -c "$work/icecast/icecast.xml" > /dev/null 2>&1 &
+  fi
+  started+=($!)
+  disown
+  sleep 1
+  ffmpeg -v error -nostdin -re -f lavfi -i sine=frequency=440:sample_rate=44100 -ac 2 -c:a libmp3lame -b:a 128k \
+    -ice_name "$station" -content_type audio/mpeg -f mp3 "icecast://source:quill@127.0.0.1:$port/$mount" &
+  started+=($!)
+  disown
+  sleep 2
+}

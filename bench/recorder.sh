@@ -45,25 +45,7 @@ echo "first sample after the task's second: $(spread < "$work/delays") ms over $
 
 # CPU and peak memory of the recorder alone.
 ticks=$(getconf CLK_TCK)
-# A stream server that drops to nobody when started as root, and ffmpeg as its source client.
-mkdir -m 777 "$work/icecast" && chmod 755 "$work"
-cat > "$work/icecast/icecast.xml" <<XML
-<icecast><limits><burst-on-connect>0</burst-on-connect></limits>
-<authentication><source-password>bench</source-password><admin-password>bench</admin-password></authentication>
-<listen-socket><port>18731</port><bind-address>127.0.0.1</bind-address></listen-socket>
-<paths><logdir>$work/icecast</logdir><webroot>/usr/share/icecast2/web</webroot><adminroot>/usr/share/icecast2/admin</adminroot></paths></icecast>
-XML
-if [ "$(id -u)" -eq 0 ]; then
-  setpriv --reuid=nobody --regid=nogroup --clear-groups icecast2 -c "$work/icecast/icecast.xml" > /dev/null 2>&1 &
-else
-  icecast2 -c "$work/icecast/icecast.xml" > /dev/null 2>&1 &
-fi
-started+=($!)
-sleep 1
-ffmpeg -v error -re -f lavfi -i sine=frequency=440:sample_rate=44100 -ac 2 -c:a libmp3lame -b:a 128k \
-  -content_type audio/mpeg -f mp3 icecast://source:bench@127.0.0.1:18731/bench.mp3 &
-started+=($!)
-sleep 2
+start_stream 18731 bench.mp3
 stream=/s\&http://127.0.0.1:18731/bench.mp3
 
 for load in mp3 wma stream.mp3 stream.wav; do
