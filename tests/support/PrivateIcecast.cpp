@@ -61,25 +61,30 @@ QString PrivateIcecast::address(const QString &mount) const
 
 bool PrivateIcecast::play(const QString &mount, const QStringList &encoding)
 {
-    playTone(mount, encoding + QStringList{"-ice_name", "Quill Test Radio", QStringLiteral("icecast://source:quill@127.0.0.1:%1/%2").arg(m_port).arg(mount)});
-    return QTest::qWaitFor([&] { return answers(mount); }, 10000);
+    const QProcess &source = playTone(mount, encoding + QStringList{"-ice_name", "Quill Test Radio", QStringLiteral("icecast://source:quill@127.0.0.1:%1/%2").arg(m_port).arg(mount)});
+    return QTest::qWaitFor([&] { return source.state() == QProcess::NotRunning || answers(mount); }, 20000)
+        && source.state() == QProcess::Running;
 }
 
 bool PrivateIcecast::playHls(const QString &playlist)
 {
     const QString path = m_webroot + "/" + playlist;
-    playTone(playlist, {"-c:a", "aac", "-f", "hls", "-hls_time", "1", "-hls_list_size", "4", "-hls_flags", "delete_segments", path});
+    const QProcess &source = playTone(playlist, {"-c:a", "aac", "-f", "hls", "-hls_time", "1", "-hls_list_size", "4", "-hls_flags", "delete_segments", path});
     return QTest::qWaitFor([&] {
         QFile file(path);
-        return file.open(QIODevice::ReadOnly) && file.readAll().count(".ts") >= 2;
-    }, 10000);
+        return source.state() == QProcess::NotRunning || (file.open(QIODevice::ReadOnly) && file.readAll().count(".ts") >= 2);
+    }, 20000) && source.state() == QProcess::Running;
 }
 
-void PrivateIcecast::playTone(const QString &name, const QStringList &output)
+const QProcess &PrivateIcecast::playTone(const QString &name, const QStringList &output)
 {
     auto &source = m_sources[name];
     source = std::make_unique<QProcess>();
-    source->start("ffmpeg", QStringList{"-v", "error", "-re", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100", "-af", "volume=4", "-ac", "2"} + output);
+    // Its errors are the test's only clue when a mount never answers.
+    source->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    source->setStandardInputFile(QProcess::nullDevice());
+    source->start("ffmpeg", QStringList{"-nostdin", "-v", "error", "-re", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100", "-af", "volume=4", "-ac", "2"} + output);
+    return *source;
 }
 
 bool PrivateIcecast::stop(const QString &mount)
